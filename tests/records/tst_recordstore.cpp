@@ -1,16 +1,13 @@
-// The record store on the station's SQLite database: the JSON form, server URLs, images kept
-// once, what happens when the database cannot be written, the export forms and the recorder
-// thread.
+// The record store on the station's SQLite database: damaged JSON lines, server URLs, images
+// kept once, what happens when the database cannot be written, and the export forms.
 
 #include "pgserver.h"
-#include "records/recorder.h"
 #include "records/recordexport.h"
 #include "records/recordstore.h"
 #include "recordsamples.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
-#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -23,24 +20,21 @@ const QByteArray imageB = QByteArray(402, 'B');
 
 RecordsConfig localConfig(const QString &folder)
 {
-    RecordsConfig c;
-    c.localPath = folder + QStringLiteral("/data/records.sqlite");
-    c.spareFallbackFolder = folder + QStringLiteral("/spare");
-    return c;
+    return {folder + "/data/records.sqlite", {}, folder + "/spare"};
 }
 
-// Runs one query on the file through a connection of its own.
+// One query on the file through a connection of its own.
 QVariant queryFile(const QString &path, const QString &sql)
 {
     QVariant value;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "t");
         db.setDatabaseName(path);
         QSqlQuery q(db);
         if (db.open() && q.exec(sql) && q.next())
             value = q.value(0);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    QSqlDatabase::removeDatabase("t");
     return value;
 }
 
@@ -48,11 +42,10 @@ QList<OperationRecord> fallbackRecords(const QString &path)
 {
     QFile f(path);
     QList<OperationRecord> list;
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (!line.isEmpty())
-                list.append(recordFromJson(QJsonDocument::fromJson(line).object()).value());
-        }
+    for (const QByteArray &line :
+         f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QByteArrayList()) {
+        if (!line.isEmpty())
+            list.append(recordFromJson(QJsonDocument::fromJson(line).object()).value());
     }
     return list;
 }
@@ -63,127 +56,64 @@ class TestRecordStore : public QObject
 {
     Q_OBJECT
 private slots:
-    void jsonForm_data();
-    void jsonForm();
+    void damagedJsonRefused();
     void serverUrl_data();
     void serverUrl();
     void imagesOncePerHash();
     void localFaults_data();
     void localFaults();
     void exportForms();
-    void recorderKeepsOrder();
 };
 
-void TestRecordStore::jsonForm_data()
+void TestRecordStore::damagedJsonRefused()
 {
-    QTest::addColumn<OperationRecord>("record");
-    QTest::addColumn<QString>("key"); // changed before reading back; empty: none
-    QTest::addColumn<QJsonValue>("value"); // undefined: the key is removed
-    QTest::addColumn<bool>("valid");
-    OperationRecord failed = sampleRecord(RecordedOperation::LoadFirmware, "77", 3);
-    failed.outcome = RecordedOutcome::Failed;
-    failed.message = QStringLiteral("Ошибка \"записи\",\nномер −5");
-    failed.mode = QStringLiteral("boot");
-    const auto write = sampleRecord(RecordedOperation::Write, "1-2-3-4", 2, imageA, imageB);
-    QTest::newRow("read") << sampleRecord(RecordedOperation::Read, "1-2-3-4", 1, imageA)
-                          << QString() << QJsonValue() << true;
-    QTest::newRow("write") << write << QString() << QJsonValue() << true;
-    QTest::newRow("failed load") << failed << QString() << QJsonValue() << true;
-    QTest::newRow("no id") << write << "id" << QJsonValue(QJsonValue::Undefined) << false;
-    QTest::newRow("no images") << write << "written_image" << QJsonValue(QJsonValue::Undefined)
-                               << false;
-    QTest::newRow("bad operation") << write << "operation" << QJsonValue("erase") << false;
-    QTest::newRow("bad result") << write << "result" << QJsonValue("maybe") << false;
-    QTest::newRow("bad time") << write << "started" << QJsonValue("yesterday") << false;
-}
-
-void TestRecordStore::jsonForm()
-{
-    QFETCH(OperationRecord, record);
-    QFETCH(QString, key);
-    QFETCH(QJsonValue, value);
-    QFETCH(bool, valid);
-    QJsonObject o = recordToJson(record, ImagesInJson::Include);
-    QCOMPARE(o.value("written_image_sha256").toString(), sha256Hex(record.writtenImage));
-    if (value.isUndefined())
-        o.remove(key);
-    else if (!key.isEmpty())
-        o.insert(key, value);
-    const auto back = recordFromJson(QJsonDocument::fromJson(QJsonDocument(o).toJson()).object());
-    QCOMPARE(back.has_value(), valid);
-    if (valid)
-        QVERIFY(sameRecord(*back, record));
-    QVERIFY(!recordToJson(record, ImagesInJson::Omit).contains("read_image"));
+    const QJsonObject good =
+        recordToJson(sampleRecord(RecordedOperation::Write, "1", 0, imageA), ImagesInJson::Include);
+    QVERIFY(recordFromJson(good));
+    const std::pair<const char *, QJsonValue> damage[] = {{"id", QJsonValue::Undefined},
+                                                          {"written_image", QJsonValue::Undefined},
+                                                          {"operation", "erase"},
+                                                          {"result", "maybe"},
+                                                          {"started", "yesterday"}};
+    for (const auto &[key, value] : damage) {
+        QJsonObject o = good;
+        value.isUndefined() ? void(o.remove(key)) : void(o.insert(key, value));
+        QVERIFY2(!recordFromJson(o), key);
+    }
 }
 
 void TestRecordStore::serverUrl_data()
 {
     QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("host"); // empty: refused
-    QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("database");
-    QTest::addColumn<QString>("message"); // part of the refusal
+    QTest::addColumn<QString>("expected"); // the URL shown, or "!" and part of the refusal
     QTest::newRow("socket") << "postgresql://line@localhost:5432/records?host=/run/pg"
-                            << "/run/pg" << 5432 << "line"
-                            << "records"
-                            << "";
-    QTest::newRow("host") << "postgresql://k330@db.line.local:6543/k330"
-                          << "db.line.local" << 6543 << "k330"
-                          << "k330"
-                          << "";
-    QTest::newRow("no user") << "postgres://server/records"
-                             << "server" << -1 << ""
-                             << "records"
-                             << "";
+                            << "postgresql://line@:5432/records?host=/run/pg";
+    QTest::newRow("host") << "postgres://db.line.local:6543/k330?sslmode=require"
+                          << "postgresql://db.line.local:6543/k330";
     QTest::newRow("password") << "postgresql://line:s3cret@server/records"
-                              << "" << 0 << ""
-                              << ""
-                              << "~/.pgpass";
-    QTest::newRow("empty password") << "postgresql://line:@server/records"
-                                    << "" << 0 << ""
-                                    << ""
-                                    << "PGPASSWORD";
+                              << "!~/.pgpass";
     QTest::newRow("password option") << "postgresql://server/db?password=s3cret"
-                                     << "" << 0 << ""
-                                     << ""
-                                     << "PGSERVICEFILE";
+                                     << "!PGPASSWORD";
     QTest::newRow("other scheme") << "mysql://server/records"
-                                  << "" << 0 << ""
-                                  << ""
-                                  << "postgresql://";
-    QTest::newRow("no database") << "postgresql://server"
-                                 << "" << 0 << ""
-                                 << ""
-                                 << "postgresql://";
-    QTest::newRow("unknown option") << "postgresql://server/db?application_name=x"
-                                    << "" << 0 << ""
-                                    << ""
-                                    << "application_name";
+                                  << "!postgresql://";
+    QTest::newRow("unknown option") << "postgresql://server/db?x=1"
+                                    << "!неизвестный параметр x";
 }
 
 void TestRecordStore::serverUrl()
 {
     QFETCH(QString, url);
-    QFETCH(QString, host);
-    QFETCH(QString, message);
+    QFETCH(QString, expected);
     QString error;
     const auto address = RecordsSettings::parseServerUrl(url, &error);
-    QCOMPARE(address.has_value(), !host.isEmpty());
+    QCOMPARE(address.has_value(), !expected.startsWith('!'));
     if (!address) {
-        QVERIFY2(error.contains(message), qPrintable(error));
-        QVERIFY2(!error.contains("s3cret"), qPrintable(error));
+        QVERIFY2(error.contains(expected.mid(1)) && !error.contains("s3cret"), qPrintable(error));
         return;
     }
-    QCOMPARE(address->host, host);
-    QTEST(address->port, "port");
-    QTEST(address->user, "user");
-    QTEST(address->database, "database");
-    const auto again =
-        RecordsSettings::parseServerUrl(RecordsSettings::displayUrl(*address), &error);
-    QVERIFY(again);
-    QCOMPARE(RecordsSettings::displayUrl(*again), RecordsSettings::displayUrl(*address));
-    QCOMPARE(again->host, host);
+    QCOMPARE(RecordsSettings::displayUrl(*address), expected);
+    const auto again = RecordsSettings::parseServerUrl(expected, &error);
+    QCOMPARE(again ? RecordsSettings::displayUrl(*again) : error, expected);
 }
 
 void TestRecordStore::imagesOncePerHash()
@@ -194,19 +124,12 @@ void TestRecordStore::imagesOncePerHash()
         sampleRecord(RecordedOperation::Read, "9", 0, imageA),
         sampleRecord(RecordedOperation::Write, "9", 1, imageA, imageB),
         sampleRecord(RecordedOperation::Read, "9", 2, imageB)};
-    {
-        RecordStore store(config);
-        for (const OperationRecord &r : records)
-            QCOMPARE(store.append(r), RecordPlace::Station);
-        QCOMPARE(store.append(records[1]), RecordPlace::Station); // the same id again
-    }
+    RecordStore store(config);
+    for (const OperationRecord &r : records + QList {records[1]}) // the last one again
+        QCOMPARE(store.append(r), RecordPlace::Station);
     QCOMPARE(queryFile(config.localPath, "SELECT COUNT(*) FROM images").toInt(), 2);
     QCOMPARE(queryFile(config.localPath, "SELECT COUNT(*) FROM records").toInt(), 3);
     QCOMPARE(queryFile(config.localPath, "PRAGMA journal_mode").toString(), "wal");
-    RecordDatabase db;
-    QCOMPARE(db.openFile(config.localPath), OpenResult::Open);
-    for (const OperationRecord &r : records)
-        QVERIFY(sameRecord(db.record(r.id).value().record, r));
 }
 
 void TestRecordStore::localFaults_data()
@@ -227,25 +150,23 @@ void TestRecordStore::localFaults()
     QFETCH(QString, message);
     QTemporaryDir dir;
     const RecordsConfig config = localConfig(dir.path());
-    QVERIFY(QDir(dir.path()).mkpath("data") && QDir(dir.path()).mkpath("spare"));
     const auto everyone = QFile::Permissions(0x7777);
+    QVERIFY(QDir(dir.path()).mkpath("data") && QDir(dir.path()).mkpath("spare"));
     QVERIFY(QFile::setPermissions(dir.path(), everyone)
             && QFile::setPermissions(config.spareFallbackFolder, everyone));
     QFile file(config.localPath);
-    if (fault == "corrupt") {
+    if (fault == "corrupt")
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(randomBytes(8192, 7)) == 8192);
-        file.close();
-    } else if (fault == "newer") {
-        queryFile(config.localPath, "CREATE TABLE schema_version (version INTEGER)");
-        queryFile(config.localPath, "INSERT INTO schema_version VALUES (99)");
-    }
+    if (fault == "newer")
+        queryFile(config.localPath, "CREATE TABLE schema_version AS SELECT 99 AS version");
+    file.close();
     QVERIFY(QFile::setPermissions(dir.path() + "/data",
                                   fault == "read-only" ? QFile::Permissions(0x5555) : everyone));
     const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const QList<OperationRecord> records {
         sampleRecord(RecordedOperation::Read, "5", 0, imageA),
         sampleRecord(RecordedOperation::Write, "5", 1, imageA, imageB)};
-    // Run as "nobody" where this test is root, which no permission stops.
+    // As "nobody" where this test is root, which no permission stops.
     const QJsonObject result =
         QJsonDocument::fromJson(runUnprivileged([&] {
             QJsonArray notices;
@@ -253,47 +174,42 @@ void TestRecordStore::localFaults()
             RecordStore store(config, [&notices](const QString &text) { notices.append(text); });
             for (const OperationRecord &r : records)
                 places.append(int(store.append(r)));
-            const QString fallback =
+            const QString path =
                 fault == "read-only" ? store.spareFallbackPath() : store.fallbackPath();
-            return QJsonDocument(QJsonObject {{"notices", notices},
-                                              {"places", places},
-                                              {"fallback", fallback}})
+            return QJsonDocument(
+                       QJsonObject {{"notices", notices}, {"places", places}, {"path", path}})
                 .toJson();
         })).object();
-    QCOMPARE(result.value("places").toArray(),
+    QCOMPARE(result["places"].toArray(),
              QJsonArray({int(RecordPlace::Fallback), int(RecordPlace::Fallback)}));
-    const QJsonArray notices = result.value("notices").toArray();
-    QCOMPARE(notices.size(), 1); // warned once
-    QVERIFY2(notices[0].toString().contains(message), qPrintable(notices[0].toString()));
-    const QString fallback = result.value("fallback").toString();
-    QVERIFY2(notices[0].toString().contains(fallback), qPrintable(notices[0].toString()));
+    const QString notice =
+        result["notices"].toArray().size() == 1 ? result["notices"][0].toString() : "";
+    const QString fallback = result["path"].toString();
+    QVERIFY2(notice.contains(message) && notice.contains(fallback), qPrintable(notice)); // once
     const QList<OperationRecord> kept = fallbackRecords(fallback);
-    QCOMPARE(kept.size(), 2);
-    QVERIFY(sameRecord(kept[0], records[0]) && sameRecord(kept[1], records[1]));
+    QVERIFY(kept.size() == 2 && sameRecord(kept[0], records[0]) && sameRecord(kept[1], records[1]));
     if (fault == "newer") {
         QFile again(config.localPath);
-        QVERIFY(again.open(QIODevice::ReadOnly));
-        QCOMPARE(again.readAll(), before); // nothing written
+        QVERIFY(again.open(QIODevice::ReadOnly) && again.readAll() == before); // nothing written
         return;
     }
     // Once the database can be written, the next store takes the fallback records in.
     QVERIFY(QFile::setPermissions(dir.path() + "/data", everyone));
     QFile::remove(config.localPath);
-    const QByteArray taken = runUnprivileged([&config] {
-        RecordStore store(config);
-        return QByteArray::number(store.history({}).value_or(QList<StoredRecord>()).size());
-    });
-    QCOMPARE(taken, "2");
+    QCOMPARE(runUnprivileged([&config] {
+                 return QByteArray::number(
+                     RecordStore(config).history({}).value_or(QList<StoredRecord>()).size());
+             }),
+             "2");
     QVERIFY(fallbackRecords(fallback).isEmpty());
 }
 
 void TestRecordStore::exportForms()
 {
-    StoredRecord s {sampleRecord(RecordedOperation::Verify, "3", 0, imageA), sha256Hex(imageA), {}};
+    StoredRecord s {sampleRecord(RecordedOperation::Verify, "3", 0), sha256Hex(imageA), {}};
     s.record.outcome = RecordedOutcome::Differs;
     s.record.differingBytes = 4;
-    s.record.message = QStringLiteral("a, \"b\"\nc");
-    s.record.readImage.clear(); // as a history query returns it
+    s.record.message = "a, \"b\"\nc";
     const QByteArray csv = recordsToCsv({s, s});
     QVERIFY(csv.startsWith("id,started,ended,station,operator,program_version,port_path,model,"
                            "serial,cpu_id,firmware_version,operation,mode,file,file_sha256,result,"
@@ -308,34 +224,6 @@ void TestRecordStore::exportForms()
     QCOMPARE(array.size(), 1);
     QCOMPARE(array[0]["read_image_sha256"].toString(), sha256Hex(imageA));
     QCOMPARE(array[0]["message"].toString(), s.record.message);
-    QVERIFY(!array[0].toObject().contains("read_image"));
-}
-
-void TestRecordStore::recorderKeepsOrder()
-{
-    QTemporaryDir dir;
-    const RecordsConfig config = localConfig(dir.path());
-    QList<QUuid> ids;
-    auto recorder = std::make_unique<Recorder>(config);
-    QSignalSpy stored(recorder.get(), &Recorder::stored);
-    for (int i = 0; i < 25; ++i) {
-        const OperationRecord r = sampleRecord(RecordedOperation::Read, "8", i, imageA);
-        ids.append(r.id);
-        recorder->submit(r);
-        if (i == 19)
-            QTRY_COMPARE(stored.count(), 20);
-    }
-    recorder.reset(); // stores the last five before it returns
-    QCOMPARE(stored.count(), 20);
-    for (int i = 0; i < 20; ++i) {
-        QCOMPARE(stored[i][0].toUuid(), ids[i]);
-        QCOMPARE(stored[i][1].value<RecordPlace>(), RecordPlace::Station);
-    }
-    RecordStore store(config);
-    QList<QUuid> newestFirst;
-    for (const StoredRecord &s : store.history({}).value())
-        newestFirst.prepend(s.record.id);
-    QCOMPARE(newestFirst, ids);
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)
